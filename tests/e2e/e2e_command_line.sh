@@ -187,6 +187,22 @@ grep -q 'Tarvo2024_03_05_14_07_59/settings.ini' "$WORK/listing.txt" || fail "the
 run 0 --import "$WORK/files/Tarvo2024_09_09_09_09_09.zip"
 json --list --json -- 'any(s["name"] == "Imported" for s in doc["sessions"])'
 
+if [ "$MODE" = alone ]; then
+    step "support bundles carry no password and hold the window's last run"
+    # A server address with a password, asked by a command that fails (and logs the address).
+    run 4 --install 3.10.1 --update-server "http://tarvo:s3cret@127.0.0.1:1"
+    # An older run of the window: a log with its banner and no command's line, before the commands' runs.
+    printf '[0000000000000][MAIN][M]Tarvo4kSimulator PROGRAM START\n[0000000000001][MAIN][M]window run\n' \
+        >"$X11_LOG_DIR/00000000_INFO_2024_01_01_00_00_00.log"
+    chmod 600 "$X11_LOG_DIR/00000000_INFO_2024_01_01_00_00_00.log"
+    run 0 --diagnostics "$WORK/out/private.zip"
+    [ "$(stat -c %a "$WORK/out/private.zip")" = 600 ] || fail "the bundle is $(stat -c %a "$WORK/out/private.zip"), not 600"
+    unzip -q -o "$WORK/out/private.zip" -d "$WORK/bundle"
+    grep -rq 'tarvo@\|s3cret' "$WORK/bundle" && fail "the bundle holds the server's password"
+    ls "$WORK/bundle"/*/logs | grep -q '^00000000_INFO_' || fail "the bundle lacks the window's last run: $(ls "$WORK/bundle"/*/logs)"
+    rm -r "$WORK/bundle" "$WORK/out/private.zip"
+fi
+
 step "a session started, rebooted from its own page, stopped"
 if [ "$MODE" = window ]; then
     run 0 --start Studio

@@ -119,6 +119,8 @@ private slots:
     void unitPathFollowsTheSourceTree();
     void macrosComposeTheMessage_data();
     void macrosComposeTheMessage();
+    void addressesLoseTheirUserInfo_data();
+    void addressesLoseTheirUserInfo();
     void messageWithLineBreaksIsWrittenUnchanged();
     void linesAreUtf8EndingInLineFeed();
     void linesOfEachThreadKeepCallOrder();
@@ -460,6 +462,34 @@ void TestTracesFront::macrosComposeTheMessage()
     const QString path = isError ? ErrorPath() : InfoPath();
     QTRY_VERIFY2(HasLine(path, MAIN_PREFIX + QRegularExpression::escape(message) + QLatin1Char('$')),
                  qPrintable(QString::fromUtf8(ReadAll(path))));
+}
+
+// A password that is part of a server's address never reaches a log file (nor, from there, a support
+// bundle), whoever composed the line: Qt's own error texts name the whole address.
+void TestTracesFront::addressesLoseTheirUserInfo_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("user and password")
+        << "Error transferring http://tarvo:s3cret@127.0.0.1:8470/x.zip - server replied: Not Found"
+        << "Error transferring http://127.0.0.1:8470/x.zip - server replied: Not Found";
+    QTest::newRow("user only, https") << "server https://me@example.com"
+                                      << "server https://example.com";
+    QTest::newRow("two addresses") << "http://a:b@one/ then http://c:d@two/p"
+                                   << "http://one/ then http://two/p";
+    QTest::newRow("an @ in the path is no user info") << "http://host/users/@me and mail me@example.com"
+                                                      << "http://host/users/@me and mail me@example.com";
+}
+
+void TestTracesFront::addressesLoseTheirUserInfo()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    TraceError(text, 0);
+    TraceErrorAt(QStringLiteral("..\\mng_launcher\\X"), "F", 1, text);
+    QTRY_VERIFY(Contains(ErrorPath(), QStringLiteral("[M]") + written + QLatin1Char('\n')));
+    QTRY_VERIFY(Contains(ErrorPath(), QStringLiteral("F() Line 1 ") + written + QLatin1Char('\n')));
+    QVERIFY(text == written || !Contains(ErrorPath(), text));
 }
 
 void TestTracesFront::messageWithLineBreaksIsWrittenUnchanged()
