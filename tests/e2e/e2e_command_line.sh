@@ -6,10 +6,11 @@
 #           over its control socket and it does the work.
 # The same steps and one table of commands and expected exit codes for both: --list --json read with
 # Python's json against sessions written by hand; packages installed from the local update server and
-# from a file; a session exported and imported; a session started, rebooted from its own web page and
-# stopped; a simulator that cannot start; each exit code once; the signed index: a key given with
-# --trusted-key or kept in the user's trust folder, "trust" in --packages --json, a tampered archive on the
-# server and the pinned server turned unsigned refused. Every wait has a time limit.
+# from a file; a download cut short and resumed; a proxy in the way (alone); a session exported and
+# imported; a session started, rebooted from its own web page and stopped; a simulator that cannot start;
+# each exit code once; the signed index: a key given with --trusted-key or kept in the user's trust folder,
+# "trust" in --packages --json, a tampered archive on the server and the pinned server turned unsigned
+# refused. Every wait has a time limit.
 # Usage: e2e_command_line.sh <build dir> [alone|window]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../support/x11_test_env.sh"
@@ -83,7 +84,7 @@ run() {
         [ -s "$WORK/err.txt" ] || fail "\"$*\": nothing on stderr"
     elif [ "$code" -ne 0 ]; then
         # Besides the progress lines of a package job.
-        [ "$(grep -cvE '^(Downloading updater|Installing updater|Removing) ' "$WORK/err.txt")" -eq 1 ] ||
+        [ "$(grep -cvE '^(Downloading|Installing updater|Removing) ' "$WORK/err.txt")" -eq 1 ] ||
             fail "\"$*\": not one line on stderr: $(cat "$WORK/err.txt")"
     fi
     echo "ok $code  $*"
@@ -204,6 +205,43 @@ run 0 --remove 3.10.1
 [ "$(cat "$WORK/out.txt")" = "Removed 3.10.1" ] || fail "--remove said: $(cat "$WORK/out.txt")"
 [ ! -e "$APP/TARVO_3_10_1" ] || fail "3.10.1 is still there"
 
+step "a download cut short is resumed: only the rest is asked for, and the progress says how far it is"
+ARCHIVE_PATH=/~ftp-xml/tarvo4ksimulator/Linux/TARVO_3_10_1.zip
+SIZE=$(stat -c %s "$PACKAGES/TARVO_3_10_1.zip")
+HALF=$((SIZE / 2))
+DOWNLOADS="$XDG_CACHE_HOME/Tarvo4kSimulator/downloads"
+mkdir -p -m 700 "$XDG_CACHE_HOME/Tarvo4kSimulator" "$DOWNLOADS"
+# The first half as an earlier download would have left it: the part and its record (address, ETag, length).
+curl -s -r "0-$((HALF - 1))" -D "$WORK/headers.txt" -o "$DOWNLOADS/TARVO_3_10_1.zip.part" \
+    "$TARVO_UPDATE_SERVER$ARCHIVE_PATH" || fail "curl could not fetch the first half"
+ETAG=$(sed -n 's/^ETag: *//Ip' "$WORK/headers.txt" | tr -d '\r')
+[ -n "$ETAG" ] || fail "the update server sends no ETag: $(cat "$WORK/headers.txt")"
+printf 'url=%s\nvalidator=%s\nlength=%s\n' "$TARVO_UPDATE_SERVER$ARCHIVE_PATH" "$ETAG" "$SIZE" \
+    >"$DOWNLOADS/TARVO_3_10_1.zip.part.info"
+chmod 600 "$DOWNLOADS"/*
+run 0 --install 3.10.1
+grep -qx "GET $ARCHIVE_PATH 206 $((SIZE - HALF))" "$WORK/server.log" ||
+    fail "the rest was not asked for alone: $(grep -F "$ARCHIVE_PATH" "$WORK/server.log")"
+[ -z "$(ls -A "$DOWNLOADS")" ] || fail "the download folder keeps $(ls -A "$DOWNLOADS")"
+[ "$MODE" = window ] || grep -qE '^Downloading 3\.10\.1 \(1 of 1\) — [0-9.]+ of [0-9.]+ [kM]?B' "$WORK/err.txt" ||
+    fail "no progress line of the download: $(cat "$WORK/err.txt")"
+run 0 --remove 3.10.1
+
+if [ "$MODE" = alone ]; then
+    step "a proxy in the way: from the environment, and from --proxy"
+    # The update server's name cannot be resolved: only the proxy (the update server itself, which takes
+    # requests in absolute form) can answer for it.
+    FAR=http://tarvo-update.invalid:8470
+    unset no_proxy NO_PROXY
+    http_proxy=$TARVO_UPDATE_SERVER run 0 --packages --refresh --update-server "$FAR"
+    run 0 --install 3.10.1 --update-server "$FAR" --proxy "$TARVO_UPDATE_SERVER"
+    grep -q "^GET $FAR/~ftp-xml/tarvo4ksimulator/tarvo4kpackages.ini 200 " "$WORK/server.log" ||
+        fail "http_proxy was not used: $(cat "$WORK/server.log")"
+    grep -q "^GET $FAR$ARCHIVE_PATH 200 $SIZE\$" "$WORK/server.log" ||
+        fail "--proxy was not used: $(cat "$WORK/server.log")"
+    run 0 --remove 3.10.1
+fi
+
 step "a version the catalogue does not list is removed too; a removal names the saved sessions that used it"
 mkdir -p "$APP/TARVO_7_7_7/bin"
 run 0 --remove 7.7.7
@@ -228,10 +266,13 @@ if [ "$MODE" = alone ]; then
     printf '[0000000000000][MAIN][M]Tarvo4kSimulator PROGRAM START\n[0000000000001][MAIN][M]window run\n' \
         >"$X11_LOG_DIR/00000000_INFO_2024_01_01_00_00_00.log"
     chmod 600 "$X11_LOG_DIR/00000000_INFO_2024_01_01_00_00_00.log"
-    run 0 --diagnostics "$WORK/out/private.zip"
+    run 0 --diagnostics "$WORK/out/private.zip" --update-server http://tarvo-update.invalid:8470 \
+        --proxy "http://tarvo:s3cret@127.0.0.1:$SERVER_PORT"
     [ "$(stat -c %a "$WORK/out/private.zip")" = 600 ] || fail "the bundle is $(stat -c %a "$WORK/out/private.zip"), not 600"
     unzip -q -o "$WORK/out/private.zip" -d "$WORK/bundle"
     grep -rq 'tarvo@\|s3cret' "$WORK/bundle" && fail "the bundle holds the server's password"
+    grep -qx "Proxy for http://tarvo-update.invalid:8470: http://127.0.0.1:$SERVER_PORT (--proxy)" \
+        "$WORK/bundle"/*/about.txt || fail "the bundle does not name the proxy: $(cat "$WORK/bundle"/*/about.txt)"
     grep -q '^00000000_INFO_' <<<"$(ls "$WORK/bundle"/*/logs)" || fail "the bundle lacks the window's last run: $(ls "$WORK/bundle"/*/logs)"
     KEY_ID=$(sed -n 's/^untrusted comment: minisign public key //p' "$TEST_KEY")
     grep -q "^  $KEY_ID (.*tarvo-update-server-test.pub)$" "$WORK/bundle"/*/about.txt || fail "the bundle lists no trusted key: $(cat "$WORK/bundle"/*/about.txt)"

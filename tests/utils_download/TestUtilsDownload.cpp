@@ -1,3 +1,5 @@
+#include "QT_UTILS/UTILS_ClassProxyFactory.h"
+#include "QT_UTILS/UTILS_ClassTransferRate.h"
 #include "QT_UTILS/UTILS_ClassUtilsDownload.h"
 #include "TestHttpServer.h"
 #include "TraceCapture.h"
@@ -8,7 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// The download helper against the programmable HTTP server on 127.0.0.1.
+// The download helper against the programmable HTTP server on 127.0.0.1; the proxy every request of the
+// program takes.
 class TestUtilsDownload : public QObject
 {
     Q_OBJECT
@@ -224,6 +227,112 @@ private slots:
         }
         // Pending notifications of the destroyed downloader go nowhere.
         QTest::qWait(100);
+    }
+
+    // The proxy of an address, from the environment (either case) or --proxy, said without a password.
+    void proxyChoice_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("choice");
+        const QString updates = QStringLiteral("http://updates.vorntal.example:8470/x.zip");
+        const QString secure = QStringLiteral("https://updates.vorntal.example/x.zip");
+        const QString proxy = QStringLiteral("http://proxy.example:3128");
+        const QStringList http{QStringLiteral("http_proxy=") + proxy};
+        QTest::newRow("nothing set") << QStringList() << QString() << updates << "none";
+        QTest::newRow("http_proxy for http") << http << QString() << updates << proxy + " (http_proxy)";
+        QTest::newRow("HTTP_PROXY, upper case")
+            << QStringList{"HTTP_PROXY=" + proxy} << QString() << updates << proxy + " (HTTP_PROXY)";
+        QTest::newRow("lower case first")
+            << QStringList{"HTTP_PROXY=http://other.example:1", "http_proxy=" + proxy} << QString() << updates
+            << proxy + " (http_proxy)";
+        QTest::newRow("https_proxy for https")
+            << QStringList{"http_proxy=http://other.example:1", "HTTPS_PROXY=" + proxy} << QString() << secure
+            << proxy + " (HTTPS_PROXY)";
+        QTest::newRow("http_proxy is not for https") << http << QString() << secure << "none";
+        QTest::newRow("no scheme: http") << QStringList{"http_proxy=proxy.example:3128"} << QString()
+                                         << updates << proxy + " (http_proxy)";
+        QTest::newRow("no password shown") << QStringList{"http_proxy=http://tarvo:s3cret@proxy.example:3128"}
+                                           << QString() << updates << proxy + " (http_proxy)";
+        QTest::newRow("an unusable address is ignored")
+            << QStringList{"http_proxy=ftp://proxy.example"} << QString() << updates << "none";
+        QTest::newRow("no_proxy: the host") << http + QStringList{"no_proxy=updates.vorntal.example"}
+                                            << QString() << updates << "none (no_proxy)";
+        QTest::newRow("no_proxy: a domain covers its hosts")
+            << http + QStringList{"no_proxy=other.example, vorntal.example"} << QString() << updates
+            << "none (no_proxy)";
+        QTest::newRow("no_proxy: a domain with a dot")
+            << http + QStringList{"NO_PROXY=.vorntal.example"} << QString() << updates << "none (NO_PROXY)";
+        QTest::newRow("no_proxy: not a longer name")
+            << http + QStringList{"no_proxy=dorantal.example,rantal.example"} << QString() << updates
+            << proxy + " (http_proxy)";
+        QTest::newRow("no_proxy: host and port")
+            << http + QStringList{"no_proxy=updates.vorntal.example:8470"} << QString() << updates
+            << "none (no_proxy)";
+        QTest::newRow("no_proxy: another port") << http + QStringList{"no_proxy=updates.vorntal.example:80"}
+                                                << QString() << updates << proxy + " (http_proxy)";
+        QTest::newRow("no_proxy: every host")
+            << http + QStringList{"no_proxy=*"} << QString() << updates << "none (no_proxy)";
+        QTest::newRow("--proxy overrides all three")
+            << http + QStringList{"no_proxy=*"} << "socks5://tarvo:s3cret@socks.example:1080" << secure
+            << "socks5://socks.example:1080 (--proxy)";
+        QTest::newRow("a local address goes direct") << http << proxy << "http://127.0.0.1:8470/x.zip"
+                                                     << "none (local address)";
+    }
+    void proxyChoice()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QString, option);
+        QFETCH(QString, url);
+        QFETCH(QString, choice);
+        QProcessEnvironment variables;
+        for (const QString& variable : environment)
+        {
+            variables.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        }
+        CLASS_PROXY_FACTORY factory(variables, option);
+        QCOMPARE(factory.Describe(QUrl(url)), choice);
+        const QNetworkProxy used = factory.queryProxy(QNetworkProxyQuery(QUrl(url))).value(0);
+        if (choice.startsWith(QStringLiteral("none")))
+        {
+            QCOMPARE(used.type(), QNetworkProxy::NoProxy);
+            return;
+        }
+        const QUrl expected(choice.section(QLatin1Char(' '), 0, 0));
+        QCOMPARE(used.type(), expected.scheme() == QStringLiteral("socks5") ? QNetworkProxy::Socks5Proxy
+                                                                            : QNetworkProxy::HttpProxy);
+        QCOMPARE(used.hostName(), expected.host());
+        QCOMPARE(int(used.port()), expected.port());
+        // The password is not shown, but it is used.
+        QCOMPARE(used.password().isEmpty(),
+                 !(environment + QStringList{option}).join(' ').contains("s3cret"));
+    }
+
+    // The speed of a transfer over its last five seconds, from "<ms>:<bytes in all>" counts.
+    void transferRate_data()
+    {
+        QTest::addColumn<QString>("counts");
+        QTest::addColumn<qint64>("bytesPerSecond");
+        QTest::newRow("nothing yet") << "" << qint64(-1);
+        QTest::newRow("too short to tell") << "0:0 100:1000" << qint64(-1);
+        QTest::newRow("steady") << "0:0 500:500000 1000:1000000" << qint64(1000000);
+        QTest::newRow("counts close together are one") << "0:0 1000:1000 1050:900000" << qint64(1000);
+        QTest::newRow("the last seconds only")
+            << "0:0 1000:10000000 6000:11000000 7000:12000000" << qint64(333333);
+        QTest::newRow("a count going back starts again") << "0:0 1000:5000 1200:100" << qint64(-1);
+    }
+    void transferRate()
+    {
+        QFETCH(QString, counts);
+        QFETCH(qint64, bytesPerSecond);
+        CLASS_TRANSFER_RATE rate;
+        for (const QString& count : counts.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        {
+            rate.Add(count.section(QLatin1Char(':'), 1).toLongLong(),
+                     count.section(QLatin1Char(':'), 0, 0).toLongLong());
+        }
+        QCOMPARE(rate.BytesPerSecond(), bytesPerSecond);
     }
 
     void cleanupTestCase() { server.Stop(); }
